@@ -1,5 +1,6 @@
 #include "BrowserHarness.h"
 #include "Database.h"
+#include "DatabaseLabel.h"
 #include "GridControl.h"
 #include "GridKeys.h"
 #include "ModalDriver.h"
@@ -11,7 +12,11 @@
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 using kvtest::BrowserHarness;
@@ -48,6 +53,10 @@ private slots:
     void navigatesTheListing();
     void navigationFindsRowsAgainAfterOtherUsersChanges();
     void navigationOnAnEmptyListing();
+    void keysGoToTheEndsOfTheListing();
+    void messageBoxShowsItsWholeCaption();
+    void helpPageReadsCleanly();
+    void statusLineFollowsRefillsSavesAndDeletions();
     void layoutFollowsTheWindow();
     void closingWithAHalfTypedRowWritesNothing();
     void databaseGoneWhileOpen();
@@ -237,6 +246,109 @@ void tst_Browser::navigationOnAnEmptyListing()
     QVERIFY(w.mblnAddMark);
 }
 
+// Ctrl+Home and Ctrl+End go to the first and the last summary (never the blank entry row), saving
+// the row left and entering the new one like any move; Home and End go to the first and last
+// column.
+void tst_Browser::keysGoToTheEndsOfTheListing()
+{
+    const auto db = kvtest::hostDatabase();
+    BrowserHarness h(db);
+    h.open();
+    kvtest::ModalDriver modal;
+    GridControl &grid = h.grid();
+    kvtest::clickCell(grid, 4, 1);
+    kvtest::typeInto(grid, QStringLiteral("改过的摘要"));
+    kvtest::pressKey(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(kvtest::storedSummary(*db, QStringLiteral("04")).at(1), QStringLiteral("改过的摘要"));
+    QCOMPARE(h.window().rowSnapshot()[1], QStringLiteral("收到货款"));
+    kvtest::pressKey(grid, Qt::Key_End);
+    kvtest::pressKey(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(h.window().currentRowMark(), 32L);
+    QCOMPARE(grid.currentColumn(), 3L);
+    kvtest::pressKey(grid, Qt::Key_Home);
+    QCOMPARE(grid.currentColumn(), 0L);
+    QCOMPARE(h.buttons(), QStringLiteral("-+-++"));
+    KV_VERIFY_MODALS(modal);
+}
+
+// A refusal as short as 非法科目！ shows its caption whole: the box leaves room for the caption in
+// a bold title font beside the window icon and three title bar buttons.
+void tst_Browser::messageBoxShowsItsWholeCaption()
+{
+    BrowserHarness h(kvtest::hostDatabase());
+    h.open();
+    kvtest::ModalDriver modal;
+    int width = 0;
+    modal.expectDialog([&](QWidget *box) {
+        width = box->width();
+        snapshot(*box, QStringLiteral("message"));
+        box->close();
+    });
+    kvtest::clickCell(h.grid(), 1, 3);
+    kvtest::typeInto(h.grid(), QStringLiteral("无此科目"));
+    kvtest::pressKey(h.grid(), Qt::Key_Return);
+    KV_VERIFY_MODALS(modal);
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const int buttons = 4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY(width >= QFontMetrics(title).horizontalAdvance(QStringLiteral("提示信息")) + buttons);
+}
+
+// F1 opens the help page; no space shows between Chinese characters where its source breaks a line.
+void tst_Browser::helpPageReadsCleanly()
+{
+    BrowserHarness h(kvtest::hostDatabase(false));
+    h.open();
+    kvtest::pressKey(h.grid(), Qt::Key_F1);
+    auto *viewer = h.window().findChild<QDialog *>(QStringLiteral("helpViewer"));
+    QVERIFY(viewer);
+    snapshot(*viewer, QStringLiteral("help"));
+    const QString text = viewer->findChild<QTextBrowser *>()->toPlainText();
+    viewer->close();
+    QVERIFY(text.contains(QStringLiteral("只需按编码或助记码选取，不必每次重新输入。")));
+    const QString cjk = QStringLiteral("[\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}“”]");
+    const QRegularExpressionMatch gap = QRegularExpression(cjk + " +" + cjk).match(text);
+    QVERIFY2(!gap.hasMatch(), qPrintable(gap.captured()));
+}
+
+// Shown and stored counts, the database by name (never its password) and 只读. The window's own
+// saves and deletions count at once; other users' changes at the next refill.
+void tst_Browser::statusLineFollowsRefillsSavesAndDeletions()
+{
+    QCOMPARE(DatabaseLabel(QStringLiteral("postgresql://kv:s3cret@db.example.com:5433/ledger?x=1")),
+             QStringLiteral("ledger（服务器 db.example.com:5433）"));
+    const auto db = kvtest::hostDatabase();
+    const auto line = [] {
+        return frmDigBrowse::instance().findChild<QLabel *>(QStringLiteral("lblStatus"))->text();
+    };
+    {
+        BrowserHarness h(db);
+        h.open();
+        kvtest::ModalDriver modal;
+        QCOMPARE(line(), "32 条 / 共 32 条    数据库：" + DatabaseLabel(kvtest::currentTarget()));
+        snapshot(h.window(), QStringLiteral("status"));
+        kvtest::typeInto(h.grid(), QStringLiteral("77"));
+        kvtest::pressKey(h.grid(), Qt::Key_Tab);
+        kvtest::typeInto(h.grid(), QStringLiteral("新的摘要"));
+        kvtest::pressKey(h.grid(), Qt::Key_Tab);
+        h.click(QStringLiteral("TlbAdd"));
+        QVERIFY(line().startsWith(QStringLiteral("33 条 / 共 33 条    ")));
+        kvtest::insertSummaries(*kvtest::anotherConnection(), {{"88", "别人的摘要", "BRDZY", ""}});
+        QVERIFY(line().startsWith(QStringLiteral("33 条 / 共 33 条    ")));
+        h.click(QStringLiteral("TlbRefresh"));
+        QVERIFY(line().startsWith(QStringLiteral("34 条 / 共 34 条    ")));
+        h.grid().setCurrentRow(4);
+        modal.expectMessage(QStringLiteral("确实要删除常用摘要---现金存入银行  吗?"),
+                            QMessageBox::Question, QMessageBox::Yes);
+        h.click(QStringLiteral("TlbDel"));
+        QVERIFY(line().startsWith(QStringLiteral("33 条 / 共 33 条    ")));
+        KV_VERIFY_MODALS(modal);
+    }
+    BrowserHarness readOnly(db, true);
+    readOnly.open();
+    QVERIFY(line().endsWith(QStringLiteral("    只读")));
+}
+
 void tst_Browser::layoutFollowsTheWindow()
 {
     BrowserHarness h(kvtest::hostDatabase());
@@ -247,10 +359,13 @@ void tst_Browser::layoutFollowsTheWindow()
     h.settle();
     const int dpi = w.logicalDpiX();
     const QRect grid = h.grid().geometry();
+    const QRect status = w.findChild<QLabel *>(QStringLiteral("lblStatus"))->geometry();
     QCOMPARE(grid.top(), w.barHeight() + 200 * dpi / 1440);
-    QCOMPARE(grid.height(), 600 - w.barHeight() - 300 * dpi / 1440);
+    QCOMPARE(grid.height(), 600 - w.barHeight() - 300 * dpi / 1440 - status.height());
     QCOMPARE(grid.width(), 900 - 100 * dpi / 1440);
     QCOMPARE(grid.left(), 90 * dpi / 1440);
+    // The status line right under the grid, as wide.
+    QCOMPARE(status, QRect(grid.left(), grid.bottom() + 1, grid.width(), status.height()));
 
     // Too low to hold the grid: the grid keeps its last place.
     w.resize(900, w.barHeight() + 10);
