@@ -1,5 +1,6 @@
 // kvdigest: the demo host. Opens (or creates, with demo data) a ledger database, hands it to the
-// common-summaries component and shows its window; or, on the command line, imports summaries.
+// common-summaries component and shows its window; or, on the command line, imports or exports
+// summaries.
 #include "Database.h"
 #include "HostSchema.h"
 #include "MnemonicCommand.h"
@@ -25,7 +26,7 @@ struct Options
     bool readOnly = false;
     bool mnemonic = false;
     QStringList texts;
-    bool import = false;
+    QString command; // "import" or "export"
     QString file;
     bool dryRun = false;
     bool strict = false;
@@ -34,29 +35,34 @@ struct Options
 const char kUsage[] =
     "usage: kvdigest [--database PATH|postgresql://USER[:PASSWORD]@HOST[:PORT]/DB] [--read-only]\n"
     "       kvdigest --mnemonic [TEXT...]   (no TEXT: one text per line from standard input)\n"
-    "       kvdigest import FILE.csv [--dry-run] [--strict] [--database ...]\n";
+    "       kvdigest import FILE.csv [--dry-run] [--strict] [--database ...]\n"
+    "       kvdigest export FILE.csv|FILE.xlsx [--database ...]\n";
 
 bool isCommand(const QStringList &args)
 {
-    return args.size() > 1 && args.at(1) == QLatin1String("import");
+    return args.size() > 1 &&
+           (args.at(1) == QLatin1String("import") || args.at(1) == QLatin1String("export"));
 }
 
 bool parse(const QStringList &args, Options &options)
 {
-    options.import = isCommand(args);
-    for (qsizetype i = options.import ? 2 : 1; i < args.size(); ++i) {
+    if (isCommand(args))
+        options.command = args.at(1);
+    const bool command = !options.command.isEmpty();
+    const bool import = options.command == QLatin1String("import");
+    for (qsizetype i = command ? 2 : 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (options.mnemonic) {
             options.texts << arg;
-        } else if (arg == QLatin1String("--mnemonic") && !options.import) {
+        } else if (arg == QLatin1String("--mnemonic") && !command) {
             options.mnemonic = true;
-        } else if (options.import && options.file.isEmpty() && !arg.startsWith(u'-')) {
+        } else if (command && options.file.isEmpty() && !arg.startsWith(u'-')) {
             options.file = arg;
-        } else if (arg == QLatin1String("--dry-run") && options.import) {
+        } else if (arg == QLatin1String("--dry-run") && import) {
             options.dryRun = true;
-        } else if (arg == QLatin1String("--strict") && options.import) {
+        } else if (arg == QLatin1String("--strict") && import) {
             options.strict = true;
-        } else if (arg == QLatin1String("--read-only") && !options.import) {
+        } else if (arg == QLatin1String("--read-only") && !command) {
             options.readOnly = true;
         } else if (arg == QLatin1String("--database") && i + 1 < args.size()) {
             options.database = args.at(++i);
@@ -66,7 +72,7 @@ bool parse(const QStringList &args, Options &options)
             return false;
         }
     }
-    return !options.import || !options.file.isEmpty();
+    return !command || !options.file.isEmpty();
 }
 
 QStringList argumentsOf(int argc, char **argv)
@@ -120,8 +126,8 @@ void nameApplication()
     QCoreApplication::setApplicationName(QStringLiteral("kvdigest"));
 }
 
-// The import runs without a display.
-int runImport(int argc, char **argv, const QStringList &args)
+// Import and export run without a display.
+int runTransfer(int argc, char **argv, const QStringList &args)
 {
     QCoreApplication app(argc, argv);
     nameApplication();
@@ -135,6 +141,8 @@ int runImport(int argc, char **argv, const QStringList &args)
         openLedger(options.database.isEmpty() ? defaultLedger() : options.database, error);
     if (!ledger)
         return say(error, kExitNoDatabase);
+    if (options.command == QLatin1String("export"))
+        return RunExportCommand(ledger, options.file);
     return RunImportCommand(ledger, options.file, options.dryRun, options.strict);
 }
 
@@ -142,7 +150,7 @@ int runImport(int argc, char **argv, const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    // The mnemonic filter and the import run without a display; everything else is the desktop
+    // The mnemonic filter, import and export run without a display; everything else is the desktop
     // program, whose toolkit options (-platform, -style, ...) QApplication takes out first.
     const QStringList raw = argumentsOf(argc, argv);
     Options options;
@@ -153,7 +161,7 @@ int main(int argc, char **argv)
     }
 
     if (isCommand(raw))
-        return runImport(argc, argv, raw);
+        return runTransfer(argc, argv, raw);
 
     QApplication app(argc, argv);
     nameApplication();
