@@ -1,9 +1,11 @@
 // kvdigest: the demo host. Opens (or creates, with demo data) a ledger database, hands it to the
-// common-summaries component and shows its window.
+// common-summaries component and shows its window; or, on the command line, imports or exports
+// summaries.
 #include "Database.h"
 #include "HostSchema.h"
 #include "MnemonicCommand.h"
 #include "QXDigest.h"
+#include "TransferCommand.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,21 +26,43 @@ struct Options
     bool readOnly = false;
     bool mnemonic = false;
     QStringList texts;
+    QString command; // "import" or "export"
+    QString file;
+    bool dryRun = false;
+    bool strict = false;
 };
 
 const char kUsage[] =
     "usage: kvdigest [--database PATH|postgresql://USER[:PASSWORD]@HOST[:PORT]/DB] [--read-only]\n"
-    "       kvdigest --mnemonic [TEXT...]   (no TEXT: one text per line from standard input)\n";
+    "       kvdigest --mnemonic [TEXT...]   (no TEXT: one text per line from standard input)\n"
+    "       kvdigest import FILE.csv [--dry-run] [--strict] [--database ...]\n"
+    "       kvdigest export FILE.csv|FILE.xlsx [--database ...]\n";
+
+bool isCommand(const QStringList &args)
+{
+    return args.size() > 1 &&
+           (args.at(1) == QLatin1String("import") || args.at(1) == QLatin1String("export"));
+}
 
 bool parse(const QStringList &args, Options &options)
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
+    if (isCommand(args))
+        options.command = args.at(1);
+    const bool command = !options.command.isEmpty();
+    const bool import = options.command == QLatin1String("import");
+    for (qsizetype i = command ? 2 : 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (options.mnemonic) {
             options.texts << arg;
-        } else if (arg == QLatin1String("--mnemonic")) {
+        } else if (arg == QLatin1String("--mnemonic") && !command) {
             options.mnemonic = true;
-        } else if (arg == QLatin1String("--read-only")) {
+        } else if (command && options.file.isEmpty() && !arg.startsWith(u'-')) {
+            options.file = arg;
+        } else if (arg == QLatin1String("--dry-run") && import) {
+            options.dryRun = true;
+        } else if (arg == QLatin1String("--strict") && import) {
+            options.strict = true;
+        } else if (arg == QLatin1String("--read-only") && !command) {
             options.readOnly = true;
         } else if (arg == QLatin1String("--database") && i + 1 < args.size()) {
             options.database = args.at(++i);
@@ -48,7 +72,7 @@ bool parse(const QStringList &args, Options &options)
             return false;
         }
     }
-    return true;
+    return !command || !options.file.isEmpty();
 }
 
 QStringList argumentsOf(int argc, char **argv)
@@ -66,19 +90,68 @@ QString defaultLedger()
     return dir + QStringLiteral("/ledger.db");
 }
 
-int fail(const QString &message, int code)
+// Opens the ledger, creating a new one with the host's tables and demo data; an existing one is
+// never touched. Answers null with the reason in error when it cannot.
+std::shared_ptr<DataKit::Database> openLedger(const QString &target, QString &error)
+{
+    try {
+        const bool server = target.startsWith(QLatin1String("postgresql://"));
+        auto ledger = DataKit::Database::open(target, !server);
+        if (!HostSchema::exists(*ledger)) {
+            HostSchema::create(*ledger);
+            HostSchema::fillDemoData(*ledger);
+        }
+        return ledger;
+    } catch (const DataKit::Error &failure) {
+        error = QStringLiteral("不能打开数据库 %1：%2").arg(target, failure.description());
+        return nullptr;
+    }
+}
+
+int say(const QString &message, int code)
 {
     std::fprintf(stderr, "kvdigest: %s\n", message.toLocal8Bit().constData());
-    QMessageBox::critical(nullptr, QStringLiteral("常用摘要"), message);
     return code;
+}
+
+int fail(const QString &message, int code)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("常用摘要"), message);
+    return say(message, code);
+}
+
+void nameApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("kvdigest"));
+    QCoreApplication::setApplicationName(QStringLiteral("kvdigest"));
+}
+
+// Import and export run without a display.
+int runTransfer(int argc, char **argv, const QStringList &args)
+{
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    Options options;
+    if (!parse(args, options)) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    QString error;
+    const auto ledger =
+        openLedger(options.database.isEmpty() ? defaultLedger() : options.database, error);
+    if (!ledger)
+        return say(error, kExitNoDatabase);
+    if (options.command == QLatin1String("export"))
+        return RunExportCommand(ledger, options.file);
+    return RunImportCommand(ledger, options.file, options.dryRun, options.strict);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The mnemonic filter runs without a display; everything else is the desktop program, whose
-    // toolkit options (-platform, -style, ...) QApplication takes out of the arguments first.
+    // The mnemonic filter, import and export run without a display; everything else is the desktop
+    // program, whose toolkit options (-platform, -style, ...) QApplication takes out first.
     const QStringList raw = argumentsOf(argc, argv);
     Options options;
     if (raw.size() > 1 && raw.at(1) == QLatin1String("--mnemonic")) {
@@ -87,30 +160,21 @@ int main(int argc, char **argv)
         return RunMnemonicCommand(options.texts, stdin, stdout);
     }
 
+    if (isCommand(raw))
+        return runTransfer(argc, argv, raw);
+
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("kvdigest"));
-    QApplication::setApplicationName(QStringLiteral("kvdigest"));
+    nameApplication();
     if (!parse(QApplication::arguments(), options) || options.mnemonic) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
     if (options.database.isEmpty())
         options.database = defaultLedger();
-
-    std::shared_ptr<DataKit::Database> ledger;
-    try {
-        const bool server = options.database.startsWith(QLatin1String("postgresql://"));
-        ledger = DataKit::Database::open(options.database, !server);
-        // A new ledger gets the host's tables and demo data; an existing one is never touched.
-        if (!HostSchema::exists(*ledger)) {
-            HostSchema::create(*ledger);
-            HostSchema::fillDemoData(*ledger);
-        }
-    } catch (const DataKit::Error &error) {
-        return fail(
-            QStringLiteral("不能打开数据库 %1：%2").arg(options.database, error.description()),
-            kExitNoDatabase);
-    }
+    QString error;
+    const auto ledger = openLedger(options.database, error);
+    if (!ledger)
+        return fail(error, kExitNoDatabase);
 
     QXDigest digest;
     if (!digest.Init(ledger, options.readOnly))
@@ -118,8 +182,8 @@ int main(int argc, char **argv)
                     kExitNoListing);
     try {
         digest.Show();
-    } catch (const std::exception &error) {
-        return fail(QString::fromLocal8Bit(error.what()), kExitNoListing);
+    } catch (const std::exception &failure) {
+        return fail(QString::fromLocal8Bit(failure.what()), kExitNoListing);
     }
     return 0;
 }
