@@ -1,7 +1,7 @@
 // kvdigest: the demo host. Opens (or creates, with demo data) a ledger database, hands it to the
 // common-summaries component and shows its window.
 #include "Database.h"
-#include "HostSchema.h"
+#include "HostLedger.h"
 #include "MnemonicCommand.h"
 #include "QXDigest.h"
 
@@ -27,7 +27,8 @@ struct Options
 };
 
 const char kUsage[] =
-    "usage: kvdigest [--database PATH|postgresql://USER[:PASSWORD]@HOST[:PORT]/DB] [--read-only]\n"
+    "usage: kvdigest [--database PATH|postgresql://[USER@][HOST][:PORT][/DB][?service=NAME]]"
+    " [--read-only]\n"
     "       kvdigest --mnemonic [TEXT...]   (no TEXT: one text per line from standard input)\n";
 
 bool parse(const QStringList &args, Options &options)
@@ -97,24 +98,14 @@ int main(int argc, char **argv)
     if (options.database.isEmpty())
         options.database = defaultLedger();
 
-    std::shared_ptr<DataKit::Database> ledger;
-    try {
-        const bool server = options.database.startsWith(QLatin1String("postgresql://"));
-        ledger = DataKit::Database::open(options.database, !server);
-        // A new ledger gets the host's tables and demo data; an existing one is never touched.
-        if (!HostSchema::exists(*ledger)) {
-            HostSchema::create(*ledger);
-            HostSchema::fillDemoData(*ledger);
-        }
-    } catch (const DataKit::Error &error) {
-        return fail(
-            QStringLiteral("不能打开数据库 %1：%2").arg(options.database, error.description()),
-            kExitNoDatabase);
-    }
+    const HostLedger::Opened ledger = HostLedger::open(options.database);
+    if (!ledger.database)
+        return fail(ledger.problem, kExitNoDatabase);
 
     QXDigest digest;
-    if (!digest.Init(ledger, options.readOnly))
-        return fail(QStringLiteral("不能打开常用摘要列表（%1）").arg(options.database),
+    if (!digest.Init(ledger.database, options.readOnly))
+        return fail(QStringLiteral("不能打开常用摘要列表（%1）")
+                        .arg(HostLedger::shownTarget(options.database)),
                     kExitNoListing);
     try {
         digest.Show();
