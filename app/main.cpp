@@ -2,7 +2,7 @@
 // common-summaries component and shows its window; or, on the command line, imports or exports
 // summaries.
 #include "Database.h"
-#include "HostSchema.h"
+#include "HostLedger.h"
 #include "MnemonicCommand.h"
 #include "QXDigest.h"
 #include "TransferCommand.h"
@@ -33,7 +33,8 @@ struct Options
 };
 
 const char kUsage[] =
-    "usage: kvdigest [--database PATH|postgresql://USER[:PASSWORD]@HOST[:PORT]/DB] [--read-only]\n"
+    "usage: kvdigest [--database PATH|postgresql://[USER@][HOST][:PORT][/DB][?service=NAME]]"
+    " [--read-only]\n"
     "       kvdigest --mnemonic [TEXT...]   (no TEXT: one text per line from standard input)\n"
     "       kvdigest import FILE.csv [--dry-run] [--strict] [--database ...]\n"
     "       kvdigest export FILE.csv|FILE.xlsx [--database ...]\n";
@@ -90,24 +91,6 @@ QString defaultLedger()
     return dir + QStringLiteral("/ledger.db");
 }
 
-// Opens the ledger, creating a new one with the host's tables and demo data; an existing one is
-// never touched. Answers null with the reason in error when it cannot.
-std::shared_ptr<DataKit::Database> openLedger(const QString &target, QString &error)
-{
-    try {
-        const bool server = target.startsWith(QLatin1String("postgresql://"));
-        auto ledger = DataKit::Database::open(target, !server);
-        if (!HostSchema::exists(*ledger)) {
-            HostSchema::create(*ledger);
-            HostSchema::fillDemoData(*ledger);
-        }
-        return ledger;
-    } catch (const DataKit::Error &failure) {
-        error = QStringLiteral("不能打开数据库 %1：%2").arg(target, failure.description());
-        return nullptr;
-    }
-}
-
 int say(const QString &message, int code)
 {
     std::fprintf(stderr, "kvdigest: %s\n", message.toLocal8Bit().constData());
@@ -136,14 +119,13 @@ int runTransfer(int argc, char **argv, const QStringList &args)
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    QString error;
-    const auto ledger =
-        openLedger(options.database.isEmpty() ? defaultLedger() : options.database, error);
-    if (!ledger)
-        return say(error, kExitNoDatabase);
+    const HostLedger::Opened ledger =
+        HostLedger::open(options.database.isEmpty() ? defaultLedger() : options.database);
+    if (!ledger.database)
+        return say(ledger.problem, kExitNoDatabase);
     if (options.command == QLatin1String("export"))
-        return RunExportCommand(ledger, options.file);
-    return RunImportCommand(ledger, options.file, options.dryRun, options.strict);
+        return RunExportCommand(ledger.database, options.file);
+    return RunImportCommand(ledger.database, options.file, options.dryRun, options.strict);
 }
 
 } // namespace
@@ -171,14 +153,15 @@ int main(int argc, char **argv)
     }
     if (options.database.isEmpty())
         options.database = defaultLedger();
-    QString error;
-    const auto ledger = openLedger(options.database, error);
-    if (!ledger)
-        return fail(error, kExitNoDatabase);
+
+    const HostLedger::Opened ledger = HostLedger::open(options.database);
+    if (!ledger.database)
+        return fail(ledger.problem, kExitNoDatabase);
 
     QXDigest digest;
-    if (!digest.Init(ledger, options.readOnly))
-        return fail(QStringLiteral("不能打开常用摘要列表（%1）").arg(options.database),
+    if (!digest.Init(ledger.database, options.readOnly))
+        return fail(QStringLiteral("不能打开常用摘要列表（%1）")
+                        .arg(HostLedger::shownTarget(options.database)),
                     kExitNoListing);
     try {
         digest.Show();

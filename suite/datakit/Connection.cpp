@@ -5,42 +5,14 @@
 #include "KitText.h"
 #include "SqlText.h"
 
-#include <QAtomicInt>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace DataKit {
-
-namespace {
-
-QAtomicInt g_connectionSerial;
-
-QString engineText(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    return text;
-}
-
-// SQLite primary result codes (the low byte of an extended code).
-enum : int {
-    sqliteError = 1,
-    sqliteBusy = 5,
-    sqliteLocked = 6,
-    sqliteCorrupt = 11,
-    sqliteCantOpen = 14,
-    sqliteNotADatabase = 26,
-};
-
-} // namespace
 
 int TableInfo::columnIndex(const QString &name) const
 {
@@ -51,52 +23,10 @@ int TableInfo::columnIndex(const QString &name) const
     return -1;
 }
 
-Error mapError(const QSqlError &error, bool postgres, Activity activity)
-{
-    const QString code = error.nativeErrorCode();
-    const QString text = engineText(error);
-    long number = errGeneral;
-    if (postgres) {
-        if (code == QLatin1String("23505"))
-            number = errDuplicate;
-        else if (code == QLatin1String("22001"))
-            number = errFieldTooLong;
-        else if (code == QLatin1String("23503"))
-            number = errInUseByOtherTables;
-        else if (code == QLatin1String("23514"))
-            number = errValidationRule;
-        else if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
-            number = activity == Activity::Writing ? errLockedByOther : errHeldExclusively;
-        else if (code.startsWith(QLatin1String("42")))
-            number = errSyntax;
-        else if (code.startsWith(QLatin1String("08")))
-            number = errCannotOpen;
-    } else {
-        bool ok = false;
-        const int extended = code.toInt(&ok);
-        if (ok) {
-            const int primary = extended & 0xff;
-            if (extended == 1555 || extended == 2067)
-                number = errDuplicate;
-            else if (extended == 787)
-                number = errInUseByOtherTables;
-            else if (extended == 275)
-                number = errValidationRule;
-            else if (primary == sqliteBusy || primary == sqliteLocked)
-                number = activity == Activity::Writing ? errLockedByOther : errHeldExclusively;
-            else if (primary == sqliteError)
-                number = errSyntax;
-            else if (primary == sqliteCorrupt || primary == sqliteNotADatabase ||
-                     primary == sqliteCantOpen)
-                number = errCannotOpen;
-        }
-    }
-    return Error(number, kitDescription(number, text));
-}
-
-Connection::Connection(QString name, bool postgres)
+Connection::Connection(QString name, bool postgres, QString target)
     : m_name(std::move(name))
     , m_postgres(postgres)
+    , m_target(std::move(target))
 {
 }
 
@@ -127,123 +57,17 @@ void Connection::close()
     m_tables.clear();
 }
 
-std::unique_ptr<Connection> Connection::open(const QString &target, bool createIfMissing)
-{
-    if (target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-        target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
-        return openPostgres(target);
-    return openSqlite(target, createIfMissing);
-}
-
-std::unique_ptr<Connection> Connection::openSqlite(const QString &path, bool createIfMissing)
-{
-    if (path.isEmpty())
-        throw Error(errCannotOpen,
-                    kitDescription(errCannotOpen, QStringLiteral("没有给出数据库文件名。")));
-    const QFileInfo file(path);
-    if (!file.exists() && !createIfMissing)
-        throw Error(
-            errCannotOpen,
-            kitDescription(errCannotOpen, QStringLiteral("找不到数据库文件“%1”。").arg(path)));
-    if (file.exists() && !file.isFile())
-        throw Error(errCannotOpen,
-                    kitDescription(errCannotOpen, QStringLiteral("“%1”不是文件。").arg(path)));
-
-    const QString name =
-        QStringLiteral("kvdatakit-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1) + 1);
-    std::unique_ptr<Connection> conn(new Connection(name, false));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // Qt's default busy wait is 5 s per statement: a frozen window. A short wait, then
-        // 3260/3261.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
-        if (!db.open()) {
-            const QString why = engineText(db.lastError());
-            throw Error(errCannotOpen,
-                        kitDescription(errCannotOpen, QStringLiteral("“%1”：%2").arg(path, why)));
-        }
-    }
-    conn->m_open = true;
-
-    QSqlQuery q(conn->database());
-    // Without it, deleting a summary that voucher lines use would silently succeed.
-    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
-        conn->raise(q.lastError(), Activity::Reading);
-    // Reading the schema proves the file is an SQLite database. When another user holds it
-    // exclusively right now the check cannot be made; the first recordset then reports 3261.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QSqlError e = q.lastError();
-        const int primary = e.nativeErrorCode().toInt() & 0xff;
-        if (primary != sqliteBusy && primary != sqliteLocked) {
-            throw Error(
-                errCannotOpen,
-                kitDescription(
-                    errCannotOpen,
-                    QStringLiteral("“%1”不是数据库文件或已经损坏：%2").arg(path, engineText(e))));
-        }
-    }
-    q.finish();
-    return conn;
-}
-
-std::unique_ptr<Connection> Connection::openPostgres(const QString &target)
-{
-    const QUrl url(target);
-    if (!url.isValid() || url.path().size() <= 1)
-        throw Error(errCannotOpen,
-                    kitDescription(errCannotOpen,
-                                   QStringLiteral("数据库地址“%1”无效（应为 "
-                                                  "postgresql://user[:pass]@host[:port]/dbname）。")
-                                       .arg(url.toDisplayString(QUrl::RemovePassword))));
-    const QString name =
-        QStringLiteral("kvdatakit-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1) + 1);
-    std::unique_ptr<Connection> conn(new Connection(name, true));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(url.host().isEmpty() ? QStringLiteral("localhost") : url.host());
-        db.setPort(url.port(5432));
-        db.setUserName(url.userName(QUrl::FullyDecoded));
-        db.setPassword(url.password(QUrl::FullyDecoded));
-        db.setDatabaseName(url.path(QUrl::FullyDecoded).mid(1));
-        QStringList options{QStringLiteral("connect_timeout=5")};
-        for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-            options.append(item.first + QLatin1Char('=') + item.second);
-        db.setConnectOptions(options.join(QLatin1Char(';')));
-        if (!db.open()) {
-            const QString why = engineText(db.lastError());
-            throw Error(errCannotOpen,
-                        kitDescription(errCannotOpen,
-                                       QStringLiteral("“%1”：%2")
-                                           .arg(url.toDisplayString(QUrl::RemovePassword), why)));
-        }
-    }
-    conn->m_open = true;
-    // A table another session holds in ACCESS EXCLUSIVE mode makes a read wait this long, then
-    // fail with 55P03 (3261); a locked row makes a write fail the same way (3260).
-    QSqlQuery q(conn->database());
-    if (!q.exec(QStringLiteral("SET lock_timeout = '1500ms'")))
-        conn->raise(q.lastError(), Activity::Reading);
-    // The server's notices (a DROP ... CASCADE) are not the users' business.
-    q.exec(QStringLiteral("SET client_min_messages = warning"));
-    return conn;
-}
-
 QSqlQuery Connection::execute(const QString &sql, const QVariantList &binds, Activity activity,
                               bool savepoint)
 {
-    if (!m_open)
-        throw Error(errNoDatabase, kitDescription(errNoDatabase));
+    ensureConnected();
     QSqlDatabase db = database();
     const bool guard = savepoint && m_postgres && m_inTransaction;
-    if (guard) {
-        QSqlQuery sp(db);
-        if (!sp.exec(QStringLiteral("SAVEPOINT kv_statement")))
-            raise(sp.lastError(), activity);
-    }
+    if (guard)
+        control(QStringLiteral("SAVEPOINT kv_statement"), activity);
     QSqlQuery q(db);
-    // Under a savepoint the whole result is fetched at once: PostgreSQL's driver streams a
-    // forward-only result, and releasing the savepoint would discard the rows not yet read.
+    // Under a savepoint the rows are read in full now: releasing the savepoint is a statement of
+    // its own, and the driver would drop the rows a forward-only query had not fetched yet.
     q.setForwardOnly(!guard);
     bool ok;
     if (binds.isEmpty()) {
@@ -258,7 +82,15 @@ QSqlQuery Connection::execute(const QString &sql, const QVariantList &binds, Act
     }
     if (!ok) {
         const QSqlError error = q.lastError();
-        q = QSqlQuery();
+        q.finish();
+        if (lostBy(error)) {
+            q = QSqlQuery();
+            markLost();
+            raiseLost(engineText(error));
+        }
+        // The failed statement is released only once the transaction is usable again: PostgreSQL
+        // refuses to free a prepared statement inside an aborted transaction, and it would stay
+        // on the server for the rest of the session.
         if (guard) {
             QSqlQuery sp(db);
             if (sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT kv_statement")))
@@ -270,12 +102,11 @@ QSqlQuery Connection::execute(const QString &sql, const QVariantList &binds, Act
             // statements of an Edit: their failure ends the Edit's transaction on both engines.
             rollback();
         }
+        q = QSqlQuery();
         throw mapError(error, m_postgres, activity);
     }
-    if (guard) {
-        QSqlQuery sp(db);
-        sp.exec(QStringLiteral("RELEASE SAVEPOINT kv_statement"));
-    }
+    if (guard)
+        control(QStringLiteral("RELEASE SAVEPOINT kv_statement"), activity);
     return q;
 }
 
@@ -292,6 +123,10 @@ QSqlQuery Connection::runInTransaction(const QString &sql, const QVariantList &b
 
 void Connection::raise(const QSqlError &error, Activity activity)
 {
+    if (lostBy(error)) {
+        markLost();
+        raiseLost(engineText(error));
+    }
     // On PostgreSQL any failure inside a transaction aborts it: roll it back so the connection is
     // usable again.
     if (m_inTransaction && m_postgres)
@@ -299,16 +134,30 @@ void Connection::raise(const QSqlError &error, Activity activity)
     throw mapError(error, m_postgres, activity);
 }
 
+bool Connection::next(QSqlQuery &query, Activity activity)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().type() != QSqlError::NoError)
+        raise(query.lastError(), activity);
+    return false;
+}
+
+void Connection::control(const QString &sql, Activity activity)
+{
+    QSqlQuery q(database());
+    if (!q.exec(sql))
+        raise(q.lastError(), activity);
+}
+
 void Connection::begin()
 {
-    if (!m_open)
-        throw Error(errNoDatabase, kitDescription(errNoDatabase));
+    ensureConnected();
     if (m_inTransaction)
         return;
-    QSqlQuery q(database());
     // BEGIN IMMEDIATE takes SQLite's write lock now: another writer's hold shows up here as busy.
-    if (!q.exec(m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        throw mapError(q.lastError(), m_postgres, Activity::Writing);
+    control(m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"),
+            Activity::Writing);
     m_inTransaction = true;
 }
 
@@ -316,12 +165,13 @@ void Connection::commit()
 {
     if (!m_inTransaction)
         return;
+    ensureConnected();
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QSqlError error = q.lastError();
         q = QSqlQuery();
         rollback();
-        throw mapError(error, m_postgres, Activity::Writing);
+        raise(error, Activity::Writing);
     }
     m_inTransaction = false;
 }
@@ -331,7 +181,7 @@ void Connection::rollback() noexcept
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    if (!m_open)
+    if (!m_open || m_lost)
         return;
     QSqlQuery q(database());
     q.exec(QStringLiteral("ROLLBACK"));
@@ -355,10 +205,17 @@ std::shared_ptr<const TableInfo> Connection::tableInfo(const QString &table, boo
     if (auto found = m_tables.value(cacheKey))
         return found;
 
+    ensureConnected();
     auto info = std::make_shared<TableInfo>();
     QSqlDatabase db = database();
     if (m_postgres) {
         const QSqlRecord record = db.record(lookup);
+        // The catalogue reads report no failure of their own: a link that broke under them leaves
+        // a closed driver behind, and an empty answer that must not be taken for a missing table.
+        if (!db.isOpen()) {
+            markLost();
+            raiseLost(QString());
+        }
         for (int i = 0; i < record.count(); ++i)
             info->columns.append(record.fieldName(i));
         const QSqlIndex key = db.primaryIndex(lookup);
@@ -372,7 +229,7 @@ std::shared_ptr<const TableInfo> Connection::tableInfo(const QString &table, boo
                                  "table_schema = ANY (current_schemas(false))"));
         q.addBindValue(lookup);
         if (q.exec()) {
-            while (q.next()) {
+            while (next(q)) {
                 if (!q.isNull(1))
                     info->maxChars.insert(q.value(0).toString().toLower(), q.value(1).toInt());
             }
@@ -385,7 +242,7 @@ std::shared_ptr<const TableInfo> Connection::tableInfo(const QString &table, boo
             static const QRegularExpression sized(QStringLiteral("CHAR[A-Z ]*\\(\\s*(\\d+)\\s*\\)"),
                                                   QRegularExpression::CaseInsensitiveOption);
             QList<QPair<int, QString>> key;
-            while (q.next()) {
+            while (next(q)) {
                 const QString column = q.value(1).toString();
                 info->columns.append(column);
                 const auto m = sized.match(q.value(2).toString());
