@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataKitError.h"
+#include "datakit_export.h"
 
 #include <QString>
 #include <QVariant>
@@ -18,7 +19,7 @@ enum RecordsetType : int {
 
 // One connection to a database: an SQLite file path, or a postgresql://user:pass@host:port/db URL.
 // Shared by every recordset opened from it; the host owns it.
-class Database : public std::enable_shared_from_this<Database>
+class DATAKIT_EXPORT Database : public std::enable_shared_from_this<Database>
 {
 public:
     // Opens (or, for SQLite, creates when createIfMissing) the database; throws Error.
